@@ -1,0 +1,137 @@
+#include "Lexing.hpp"
+
+#include "IO.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+namespace Lexing {
+
+std::size_t in_channel::read(char *dst, std::size_t n) {
+  if (!file_) {
+    std::size_t k = std::min(n, bytes_.size() - pos_);
+    std::memcpy(dst, bytes_.data() + pos_, k);
+    pos_ += k;
+    return k;
+  }
+  std::size_t k = std::fread(dst, 1, n, file_);
+  if (k == 0 && std::ferror(file_)) {
+    int err = errno;
+    throw IO::Sys_error(std::strerror(err));
+  }
+  return k;
+}
+
+bool lexbuf::fill() {
+  if (eof_)
+    return false;
+  // Drop what lies before the current token, then read one more block.
+  if (tok_start_ > 0 && tok_start_ >= buf_.size() / 2) {
+    buf_.erase(0, tok_start_);
+    curr_ -= tok_start_;
+    tok_start_ = 0;
+  }
+  constexpr std::size_t block = 65536;
+  std::size_t old = buf_.size();
+  buf_.resize(old + block);
+  std::size_t k = input_->read(buf_.data() + old, block);
+  buf_.resize(old + k);
+  if (k == 0)
+    eof_ = true;
+  return k > 0;
+}
+
+int lexbuf::peek(std::size_t k) {
+  while (curr_ + k >= buf_.size())
+    if (!fill())
+      return -1;
+  return static_cast<unsigned char>(buf_[curr_ + k]);
+}
+
+void lexbuf::start_token() {
+  tok_start_ = curr_;
+  start_p_ = curr_p_;
+}
+
+void lexbuf::advance(std::size_t n) {
+  curr_ += n;
+  curr_p_.pos_cnum += static_cast<int64_t>(n);
+}
+
+void lexbuf::skip(std::size_t n) {
+  start_token();
+  advance(n);
+  tok_start_ = curr_;
+}
+
+void lexbuf::new_line() {
+  curr_p_.pos_lnum += 1;
+  curr_p_.pos_bol = curr_p_.pos_cnum;
+}
+
+std::string lexbuf::lexeme() const { return buf_.substr(tok_start_, curr_ - tok_start_); }
+
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+bool is_ident_char(int c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '\'';
+}
+
+bool skip_blank_or_newline(lexbuf &lb) {
+  int c = lb.peek();
+  if (is_blank(c)) {
+    lb.skip(1);
+    return true;
+  }
+  if (c == '\n') {
+    lb.skip(1);
+    lb.new_line();
+    return true;
+  }
+  return false;
+}
+
+void skip_line_comment(lexbuf &lb) {
+  // Passed over in pieces so that a long comment is not kept in the buffer;
+  // the positions end up where one match of the whole comment leaves them.
+  for (;;) {
+    std::size_t n = 0;
+    int c;
+    while (n < 4096 && (c = lb.peek(n)) != -1 && c != '\n')
+      ++n;
+    lb.skip(n);
+    if (n < 4096)
+      return;
+  }
+}
+
+word match_word(lexbuf &lb) {
+  lb.start_token();
+  std::size_t n = 0;
+  bool digits_only = true;
+  int c;
+  while (is_ident_char(c = lb.peek(n))) {
+    if (c < '0' || c > '9')
+      digits_only = false;
+    ++n;
+  }
+  lb.advance(n);
+  word w{digits_only, std::nullopt, lb.lexeme()};
+  if (digits_only) {
+    int64_t v = 0;
+    bool over = false;
+    for (char d : w.text) {
+      if (v > (max_literal - (d - '0')) / 10) {
+        over = true;
+        break;
+      }
+      v = v * 10 + (d - '0');
+    }
+    if (!over)
+      w.value = v;
+  }
+  return w;
+}
+
+} // namespace Lexing

@@ -1,0 +1,117 @@
+#include "Z3Helper.hpp"
+
+#include "Print.hpp"
+
+namespace Z3Helper {
+
+std::unique_ptr<z3::context>
+mk_context(const std::vector<std::pair<std::string, std::string>> &settings) {
+  z3::config cfg;
+  for (const auto &[key, value] : settings)
+    cfg.set(key.c_str(), value.c_str());
+  // z3::context makes a reference-counted context, installs no error handler
+  // and selects the SMT-LIB 2 compliant print mode.
+  auto ctx = std::make_unique<z3::context>(cfg);
+  check(*ctx);
+  return ctx;
+}
+
+void check(z3::context &ctx) { ctx.check_error(); }
+
+z3::expr mk_numeral(z3::context &ctx, int64_t value) {
+  z3::sort int_sort = ctx.int_sort();
+  if (value >= INT32_MIN && value <= INT32_MAX) {
+    Z3_ast a = Z3_mk_int(ctx, static_cast<int>(value), int_sort);
+    check(ctx);
+    return z3::expr(ctx, a);
+  }
+  std::string text = std::to_string(value);
+  Z3_ast a = Z3_mk_numeral(ctx, text.c_str(), int_sort);
+  check(ctx);
+  return z3::expr(ctx, a);
+}
+
+z3::expr mk_const(z3::context &ctx, const std::string &name) {
+  Z3_symbol s = Z3_mk_string_symbol(ctx, name.c_str());
+  check(ctx);
+  z3::sort int_sort = ctx.int_sort();
+  Z3_ast a = Z3_mk_const(ctx, s, int_sort);
+  check(ctx);
+  return z3::expr(ctx, a);
+}
+
+std::vector<std::string> pieces(const std::string &text) {
+  // A break is an optional carriage return, a line feed, then every space
+  // and tab after it.
+  auto break_at = [&](std::size_t i, std::size_t &end) {
+    std::size_t j = i;
+    if (j < text.size() && text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n')
+      ++j;
+    if (j >= text.size() || text[j] != '\n')
+      return false;
+    ++j;
+    while (j < text.size() && (text[j] == ' ' || text[j] == '\t'))
+      ++j;
+    end = j;
+    return true;
+  };
+  std::vector<std::string> out;
+  std::size_t pos = 0, end = 0;
+  if (break_at(0, end))
+    pos = end;
+  while (pos < text.size()) {
+    std::size_t i = pos;
+    bool found = false;
+    for (; i < text.size(); ++i)
+      if (break_at(i, end)) {
+        found = true;
+        break;
+      }
+    if (!found) {
+      out.push_back(text.substr(pos));
+      break;
+    }
+    out.push_back(text.substr(pos, i - pos));
+    pos = end;
+  }
+  return out;
+}
+
+void print(Format::formatter &f, const z3::expr &term) {
+  // to_string copies the library's text at once.
+  std::string text = term.to_string();
+  check(term.ctx());
+  static const auto printer = Print::list_printer_from_printer("@ ", Format::pp_print_string);
+  printer(f, pieces(text));
+}
+
+z3::solver mk_solver(z3::context &ctx) {
+  Z3_solver s = Z3_mk_simple_solver(ctx);
+  check(ctx);
+  z3::solver solver(ctx, s);
+  z3::params params(ctx); // Z3_mk_params, holding one reference
+  check(ctx);
+  Z3_symbol sym = Z3_mk_string_symbol(ctx, "arith.solver");
+  check(ctx);
+  Z3_params_set_uint(ctx, params, sym, 2);
+  check(ctx);
+  Z3_solver_set_params(ctx, solver, params);
+  check(ctx);
+  return solver;
+}
+
+z3::expr mk_zdiv(z3::context &ctx, const z3::expr &a, const z3::expr &b) {
+  z3::expr zero = mk_numeral(ctx, 0);
+  auto wrap = [&ctx](Z3_ast x) {
+    check(ctx);
+    return z3::expr(ctx, x);
+  };
+  z3::expr na = wrap(Z3_mk_unary_minus(ctx, a));
+  z3::expr q1 = wrap(Z3_mk_div(ctx, na, b));
+  z3::expr nq1 = wrap(Z3_mk_unary_minus(ctx, q1));
+  z3::expr q2 = wrap(Z3_mk_div(ctx, a, b));
+  z3::expr c = wrap(Z3_mk_ge(ctx, a, zero));
+  return wrap(Z3_mk_ite(ctx, c, q2, nq1));
+}
+
+} // namespace Z3Helper
