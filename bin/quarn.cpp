@@ -60,6 +60,7 @@ struct arg_spec {
   kind k;
   std::vector<std::string> choices; // for Choice only
   std::string doc;
+  std::string *setting = nullptr; // the setting a choice sets
 };
 
 std::vector<arg_spec> arg_spec_list;
@@ -132,9 +133,10 @@ void make_arg_spec_list(const std::string &program) {
     return doc + " (default: " + shown + ")";
   };
   arg_spec_list = {
-      {"-format", kind::Choice, {"auto", "aut", "prg"}, with_default(" input format", format_opt)},
+      {"-format", kind::Choice, {"auto", "aut", "prg"}, with_default(" input format", format_opt),
+       &format_opt},
       {"-analysis", kind::Choice, {"fwd", "bwd"},
-       with_default(" direction of the analysis", analysis_opt)},
+       with_default(" direction of the analysis", analysis_opt), &analysis_opt},
       {"-region", kind::Text, {},
        with_default("<file> region file containing a list of predicates for each location",
                     region_opt ? *region_opt : "none")},
@@ -193,6 +195,12 @@ std::string help_text() {
   throw Exit{2};
 }
 
+[[noreturn]] void wrong_argument(const std::string &program, const std::string &argument,
+                                 const std::string &word, const std::string &expected) {
+  fail(program + ": wrong argument '" + argument + "'; option '" + word + "' expects " +
+       expected + ".\n");
+}
+
 // Parses the words after the program's path with the option table and sets
 // the settings; returns the source file, if any. After the help or an error
 // it ends the run.
@@ -223,13 +231,9 @@ std::optional<std::string> parse(const std::string &program, const std::vector<s
         fail(program + ": unknown option '" + word + "'.\n");
       joined = word.substr(eq + 1);
     }
-    auto wrong = [&](const std::string &argument, const std::string &expected) {
-      fail(program + ": wrong argument '" + argument + "'; option '" + word + "' expects " +
-           expected + ".\n");
-    };
     if (spec->k == kind::Flag || spec->k == kind::Help) {
       if (joined)
-        wrong(*joined, "no argument");
+        wrong_argument(program, *joined, word, "no argument");
       if (spec->k == kind::Help) {
         std::fputs(help_text().c_str(), stdout);
         throw Exit{0};
@@ -254,8 +258,8 @@ std::optional<std::string> parse(const std::string &program, const std::vector<s
         expected += " " + c;
       }
       if (!found)
-        wrong(argument, expected);
-      (spec->keyword == "-format" ? format_opt : analysis_opt) = argument;
+        wrong_argument(program, argument, word, expected);
+      *spec->setting = argument;
       break;
     }
     case kind::Text:
@@ -264,7 +268,7 @@ std::optional<std::string> parse(const std::string &program, const std::vector<s
     case kind::Integer: {
       std::optional<int64_t> n = int_of_string(argument);
       if (!n)
-        wrong(argument, "an integer");
+        wrong_argument(program, argument, word, "an integer");
       if (*n < 0)
         fail(program + ": Incorrect negative value `" + std::to_string(*n) +
              "' for option -z3-timeout.\n");
@@ -286,9 +290,8 @@ std::optional<std::string> extension(const std::string &filename) {
   std::size_t slash = filename.rfind('/');
   std::string component = slash == std::string::npos ? filename : filename.substr(slash + 1);
   std::size_t dot = component.rfind('.');
-  if (dot == std::string::npos ||
-      component.find_first_not_of('.') == std::string::npos ||
-      component.find_first_not_of('.') >= dot)
+  std::size_t first_other = component.find_first_not_of('.');
+  if (dot == std::string::npos || first_other == std::string::npos || first_other > dot)
     return std::nullopt;
   return component.substr(dot);
 }
