@@ -2,6 +2,7 @@
 
 #include "IO.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,10 +15,21 @@ std::size_t in_channel::read(char *dst, std::size_t n) {
     pos_ += k;
     return k;
   }
-  std::size_t k = std::fread(dst, 1, n, file_);
-  if (k == 0 && std::ferror(file_)) {
-    int err = errno;
-    throw IO::Sys_error(std::strerror(err));
+  // A read ends after a line feed, so that on a terminal or a pipe it returns
+  // what has arrived instead of waiting for a whole block.
+  std::size_t k = 0;
+  while (k < n) {
+    int c = getc_unlocked(file_);
+    if (c == EOF) {
+      if (std::ferror(file_)) {
+        int err = errno;
+        throw IO::Sys_error(std::strerror(err));
+      }
+      break;
+    }
+    dst[k++] = static_cast<char>(c);
+    if (c == '\n')
+      break;
   }
   return k;
 }
@@ -31,11 +43,12 @@ bool lexbuf::fill() {
     curr_ -= tok_start_;
     tok_start_ = 0;
   }
-  constexpr std::size_t block = 65536;
-  std::size_t old = buf_.size();
-  buf_.resize(old + block);
-  std::size_t k = input_->read(buf_.data() + old, block);
-  buf_.resize(old + k);
+  // Read into a block of its own: a read may bring a single short line, and
+  // growing the buffer by a whole block for it would cost a block each time.
+  constexpr std::size_t block = 16384;
+  char chunk[block];
+  std::size_t k = input_->read(chunk, block);
+  buf_.append(chunk, k);
   if (k == 0)
     eof_ = true;
   return k > 0;

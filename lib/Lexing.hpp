@@ -29,7 +29,8 @@ public:
   in_channel(const in_channel &) = delete;
   in_channel &operator=(const in_channel &) = delete;
   in_channel(in_channel &&) = default;
-  // Reads at most n bytes into dst; 0 at the end of input.
+  // Reads at most n bytes into dst; 0 at the end of input. A read from a
+  // stdio stream ends after a line feed.
   std::size_t read(char *dst, std::size_t n);
   std::FILE *file() const { return file_; }
 
