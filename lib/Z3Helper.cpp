@@ -6,12 +6,15 @@ namespace Z3Helper {
 
 std::unique_ptr<z3::context>
 mk_context(const std::vector<std::pair<std::string, std::string>> &settings) {
-  z3::config cfg;
-  for (const auto &[key, value] : settings)
-    cfg.set(key.c_str(), value.c_str());
-  // z3::context makes a reference-counted context, installs no error handler
-  // and selects the SMT-LIB 2 compliant print mode.
-  auto ctx = std::make_unique<z3::context>(cfg);
+  std::unique_ptr<z3::context> ctx;
+  {
+    z3::config cfg; // Z3_mk_config; Z3_del_config at the end of this block
+    for (const auto &[key, value] : settings)
+      cfg.set(key.c_str(), value.c_str()); // Z3_set_param_value
+    // Z3_mk_context_rc, then the null error handler, so that errors arrive
+    // only through the error code, and the SMT-LIB 2 compliant print mode.
+    ctx = std::make_unique<z3::context>(cfg);
+  }
   check(*ctx);
   return ctx;
 }
@@ -78,8 +81,10 @@ std::vector<std::string> pieces(const std::string &text) {
 }
 
 void print(Format::formatter &f, const z3::expr &term) {
-  // to_string copies the library's text at once.
-  std::string text = term.to_string();
+  // The library's text is overwritten by its next call that returns text, so
+  // it is copied before the error code is read.
+  const char *s = Z3_ast_to_string(term.ctx(), term);
+  std::string text = s ? s : "";
   check(term.ctx());
   static const auto printer = Print::list_printer_from_printer("@ ", Format::pp_print_string);
   printer(f, pieces(text));
@@ -88,8 +93,8 @@ void print(Format::formatter &f, const z3::expr &term) {
 z3::solver mk_solver(z3::context &ctx) {
   Z3_solver s = Z3_mk_simple_solver(ctx);
   check(ctx);
-  z3::solver solver(ctx, s);
-  z3::params params(ctx); // Z3_mk_params, holding one reference
+  z3::solver solver(ctx, s); // Z3_solver_inc_ref; Z3_solver_dec_ref when dropped
+  z3::params params(ctx); // Z3_mk_params and Z3_params_inc_ref; dec_ref when dropped
   check(ctx);
   Z3_symbol sym = Z3_mk_string_symbol(ctx, "arith.solver");
   check(ctx);
