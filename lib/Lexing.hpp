@@ -12,12 +12,14 @@ namespace Lexing {
 
 // A place in an input; the file name is always empty.
 struct position {
-  std::string pos_fname;
+  const char *pos_fname = ""; // never set by a reader, never printed
   int64_t pos_lnum = 1; // line, from 1
   int64_t pos_bol = 0;  // offset of the line's first byte
   int64_t pos_cnum = 0; // offset of the place
   int64_t column() const { return pos_cnum - pos_bol; }
-  bool operator==(const position &) const = default;
+  bool operator==(const position &o) const {
+    return pos_lnum == o.pos_lnum && pos_bol == o.pos_bol && pos_cnum == o.pos_cnum;
+  }
 };
 
 // An open input stream: a stdio stream (a file or standard input) or the
