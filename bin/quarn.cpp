@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -471,19 +472,33 @@ std::string describe(std::exception_ptr failure) {
 } // namespace Quarn
 
 int main(int argc, char **argv) {
+  // A closed pipe on standard output is reported as a failed write, not by a
+  // signal that would end the process without a word.
+  std::signal(SIGPIPE, SIG_IGN);
   int status;
   std::exception_ptr failure;
+  auto fail = [&](std::exception_ptr e) {
+    if (!failure)
+      failure = e;
+    status = 2;
+  };
   try {
     status = Quarn::run(argc, argv);
   } catch (const Quarn::Exit &e) {
     status = e.status;
   } catch (...) {
-    failure = std::current_exception();
-    status = 2;
+    fail(std::current_exception());
   }
-  Format::flush_std_formatters();
-  std::fflush(stdout);
-  std::fflush(stderr);
+  // Pending output is flushed at the end of the process, normal or not; a
+  // write that fails then (a full disk, a closed pipe) ends the run as a
+  // failure too, so that no report is lost silently.
+  try {
+    Format::flush_std_formatters();
+  } catch (...) {
+    fail(std::current_exception());
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    fail(std::make_exception_ptr(IO::Sys_error(std::strerror(errno ? errno : EIO))));
   if (failure) {
     std::fprintf(stderr, "Fatal error: exception %s\n", Quarn::describe(failure).c_str());
     std::fflush(stderr);

@@ -1,5 +1,7 @@
 #include "Format.hpp"
 
+#include "IO.hpp"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,18 +16,22 @@ constexpr int64_t infinity = 1000000010;
 
 formatter::formatter(sink_kind sink) : sink_(sink) { reset(); }
 
+void formatter::check_stream(bool ok) {
+  if (ok || broken_)
+    return;
+  broken_ = true;
+  throw IO::Sys_error(std::strerror(errno));
+}
+
 void formatter::out_string(std::string_view s) {
-  switch (sink_) {
-  case sink_kind::Buffer:
+  if (sink_ == sink_kind::Buffer) {
     buffer_.append(s);
-    break;
-  case sink_kind::Stdout:
-    std::fwrite(s.data(), 1, s.size(), stdout);
-    break;
-  case sink_kind::Stderr:
-    std::fwrite(s.data(), 1, s.size(), stderr);
-    break;
+    return;
   }
+  if (broken_ || s.empty())
+    return;
+  std::FILE *stream = sink_ == sink_kind::Stdout ? stdout : stderr;
+  check_stream(std::fwrite(s.data(), 1, s.size(), stream) == s.size());
 }
 
 void formatter::out_newline() { out_string("\n"); }
@@ -40,10 +46,9 @@ void formatter::out_spaces(int n) {
 }
 
 void formatter::out_flush() {
-  if (sink_ == sink_kind::Stdout)
-    std::fflush(stdout);
-  else if (sink_ == sink_kind::Stderr)
-    std::fflush(stderr);
+  if (sink_ == sink_kind::Buffer || broken_)
+    return;
+  check_stream(std::fflush(sink_ == sink_kind::Stdout ? stdout : stderr) == 0);
 }
 
 void formatter::open_outer_box() { open_box(box_kind::Filling, 0); }

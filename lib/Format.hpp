@@ -77,7 +77,12 @@ private:
   void out_spaces(int n);
   void out_flush();
 
+  // Raises IO::Sys_error for the first failed write or flush of a standard
+  // stream; output after it is dropped, so that the final flush can still run.
+  void check_stream(bool ok);
+
   sink_kind sink_;
+  bool broken_ = false;
   std::string buffer_;
   int margin_ = 78;
   int min_space_left_ = 10;

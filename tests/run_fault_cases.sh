@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Faults of the environment: odd source and region paths, closed standard
+# streams, a full disk and a closed pipe. Each must end with its status and a
+# one-line report on standard error, never with a signal or a silent loss.
+set -u
+bin=$1
+examples=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$examples/counter.aut" "$examples/counter.reg" "$work/"
+cd "$work" || exit 1
+mkdir dir.aut
+mkfifo fifo.aut
+fails=0
+
+# check NAME STATUS EXPECTED-STDERR COMMAND...
+check() {
+  local name=$1 want_status=$2 want_err=$3
+  shift 3
+  local err status
+  err=$("$@" 2>&1 >/dev/null)
+  status=$?
+  if [ "$status" != "$want_status" ] || [ "$err" != "$want_err" ]; then
+    echo "$name: expected status $want_status and stderr <$want_err>, got $status and <$err>"
+    fails=$((fails + 1))
+  fi
+}
+run() { bash -c 'exec -a quarn "$0" "$@"' "$bin" "$@"; }
+
+check "directory as source" 2 'Fatal error: exception Sys_error("Is a directory")' \
+  run dir.aut
+check "directory as region file" 2 'Fatal error: exception Sys_error("Is a directory")' \
+  run -region dir.aut counter.aut
+check "/dev/null as source" 1 '/dev/null: line 1, char 0-0: syntax error: `'"'" \
+  run -format aut /dev/null
+check "closed standard input" 2 'Fatal error: exception Sys_error("Bad file descriptor")' \
+  bash -c 'exec -a quarn "$0" -format aut <&-' "$bin"
+
+# A FIFO is read like any stream.
+(cat counter.aut > fifo.aut &)
+out=$(run -region counter.reg fifo.aut 2>&1)
+case "$out" in
+  *"Invariant verification: success"*) ;;
+  *) echo "FIFO as source: unexpected output"; fails=$((fails + 1)) ;;
+esac
+
+check "report to a full disk" 2 'Fatal error: exception Sys_error("No space left on device")' \
+  bash -c 'exec -a quarn "$0" -region counter.reg counter.aut >/dev/full' "$bin"
+check "help to a full disk" 2 'Fatal error: exception Sys_error("No space left on device")' \
+  bash -c 'exec -a quarn "$0" -help >/dev/full' "$bin"
+check "closed standard output" 2 'Fatal error: exception Sys_error("Bad file descriptor")' \
+  bash -c 'exec -a quarn "$0" -region counter.reg counter.aut >&-' "$bin"
+
+# A pipe whose reader is gone before anything is written.
+mkfifo pipe
+check "closed pipe" 2 'Fatal error: exception Sys_error("Broken pipe")' \
+  bash -c 'exec 4<>pipe 5>pipe; exec 4<&-; exec -a quarn "$0" -region counter.reg counter.aut >&5' "$bin"
+
+[ "$fails" -eq 0 ] && echo "all fault cases passed"
+exit $((fails > 0))
