@@ -2,6 +2,8 @@
 // language, and the verification of a generated automaton with an inductive
 // region. Each benchmark runs at two or more sizes so that growth shows.
 #include "Automaton.hpp"
+#include "Command.hpp"
+#include "CommandSemantics.hpp"
 #include "Format.hpp"
 #include "Generate.hpp"
 #include "InductiveInvariantChecking.hpp"
@@ -113,7 +115,7 @@ BENCHMARK(BM_ReadRegion)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark:
 
 // The forward verification of an automaton of range(0) locations with ten
 // transitions each under its inductive region, looked up by name as the
-// driver does. The region is read into a fresh context outside the timing.
+// driver does (without laying out the name). The region is read into a fresh context outside the timing.
 void BM_Verify(benchmark::State &state) {
   const int64_t locations = state.range(0);
   Lexing::in_channel aut(Generate::automaton(locations, 10));
@@ -143,9 +145,8 @@ void BM_Verify(benchmark::State &state) {
     state.ResumeTiming();
   }
   state.counters["queries"] = static_cast<double>(queries + 2);
-  state.counters["us_per_query"] = benchmark::Counter(
-      static_cast<double>(queries + 2) * 1e-6,
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["queries_per_s"] = benchmark::Counter(
+      static_cast<double>(queries + 2), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_Verify)
     ->Arg(2500)
@@ -153,6 +154,41 @@ BENCHMARK(BM_Verify)
     ->Arg(10000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The solver terms of a left-nested chain ((((x op 1) op 2) op 3) ...) of
+// range(0) operations, as a long expression of a command becomes. With
+// subtraction and division the solver library's own term construction
+// (Z3_mk_sub, Z3_mk_div) grows quadratically with the chain; with addition it
+// stays linear. Each run uses a fresh context.
+void translate_chain(benchmark::State &state, Command::Expression::op o) {
+  using namespace Command::Expression;
+  ptr e = var("x");
+  for (int64_t i = 1; i <= state.range(0); ++i)
+    e = bin(e, o, cst(i));
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      auto ctx = run_context();
+      state.ResumeTiming();
+      auto term = CommandSemantics::expr_to_z3_expr(*ctx, e);
+      benchmark::DoNotOptimize(term);
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+}
+void BM_TranslateAddChain(benchmark::State &state) {
+  translate_chain(state, Command::Expression::op::Add);
+}
+void BM_TranslateSubChain(benchmark::State &state) {
+  translate_chain(state, Command::Expression::op::Sub);
+}
+void BM_TranslateDivChain(benchmark::State &state) {
+  translate_chain(state, Command::Expression::op::Div);
+}
+BENCHMARK(BM_TranslateAddChain)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranslateSubChain)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranslateDivChain)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
