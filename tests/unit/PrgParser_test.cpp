@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -541,6 +543,9 @@ struct deep_case {
   std::string body;
   std::size_t declarations;
 };
+
+// Shows a case by its name, not by its million-byte body.
+void PrintTo(const deep_case &c, std::ostream *os) { *os << c.name; }
 
 class PrgDeep : public testing::TestWithParam<deep_case> {};
 
