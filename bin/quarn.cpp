@@ -8,6 +8,7 @@
 // 2 after a command-line error and after any unexpected failure.
 
 #include "Automaton.hpp"
+#include "CommandLine.hpp"
 #include "Format.hpp"
 #include "IO.hpp"
 #include "InductiveInvariantChecking.hpp"
@@ -46,245 +47,6 @@ struct Exit {
   int status;
 };
 
-namespace CommandLine {
-
-std::string format_opt = "auto";
-std::string analysis_opt = "fwd";
-std::optional<std::string> region_opt;
-int64_t z3_timeout_opt = 10000;
-bool verbosity_opt = false;
-
-enum class kind { Choice, Text, Integer, Flag, Help };
-
-struct arg_spec {
-  std::string keyword;
-  kind k;
-  std::vector<std::string> choices; // for Choice only
-  std::string doc;
-  std::string *setting = nullptr; // the setting a choice sets
-};
-
-std::vector<arg_spec> arg_spec_list;
-std::string usage_msg;
-
-// Reads the whole text as an integer: an optional sign, then decimal digits,
-// or "0x", "0o", "0b" or "0u" (either case) and digits of that base; "_" may
-// follow the first digit anywhere. Plain decimal values are 63-bit signed;
-// the prefixed forms take up to 63 bits and wrap into the signed range.
-std::optional<int64_t> int_of_string(std::string_view s) {
-  constexpr uint64_t bit62 = uint64_t(1) << 62;
-  constexpr uint64_t bit63 = uint64_t(1) << 63;
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) {
-    negative = s[i] == '-';
-    ++i;
-  }
-  int base = 10;
-  bool prefixed = false;
-  if (i + 1 < s.size() && s[i] == '0') {
-    switch (s[i + 1]) {
-    case 'x': case 'X': base = 16; prefixed = true; break;
-    case 'o': case 'O': base = 8; prefixed = true; break;
-    case 'b': case 'B': base = 2; prefixed = true; break;
-    case 'u': case 'U': base = 10; prefixed = true; break;
-    default: break;
-    }
-    if (prefixed)
-      i += 2;
-  }
-  auto digit = [base](char c) -> int {
-    int d = -1;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    return d < base ? d : -1;
-  };
-  // The largest magnitude each form admits.
-  uint64_t limit = prefixed ? bit63 - 1 : (negative ? bit62 : bit62 - 1);
-  if (i >= s.size() || digit(s[i]) < 0)
-    return std::nullopt;
-  uint64_t v = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] == '_')
-      continue;
-    int d = digit(s[i]);
-    if (d < 0)
-      return std::nullopt;
-    if (v > (limit - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base))
-      return std::nullopt;
-    v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
-  }
-  if (!prefixed)
-    return negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
-  // Negate modulo 2^63, then read the 63 bits as a signed value.
-  uint64_t u = negative ? (bit63 - v) & (bit63 - 1) : v;
-  if (u >= bit62)
-    return -static_cast<int64_t>(bit63 - u);
-  return static_cast<int64_t>(u);
-}
-
-// Builds the option table and the usage text; the documentation of every
-// option shows the start value of its setting.
-void make_arg_spec_list(const std::string &program) {
-  auto with_default = [](std::string doc, const std::string &shown) {
-    return doc + " (default: " + shown + ")";
-  };
-  arg_spec_list = {
-      {"-format", kind::Choice, {"auto", "aut", "prg"}, with_default(" input format", format_opt),
-       &format_opt},
-      {"-analysis", kind::Choice, {"fwd", "bwd"},
-       with_default(" direction of the analysis", analysis_opt), &analysis_opt},
-      {"-region", kind::Text, {},
-       with_default("<file> region file containing a list of predicates for each location",
-                    region_opt ? *region_opt : "none")},
-      {"-z3-timeout", kind::Integer, {},
-       with_default("<int> timeout in milliseconds for Z3 solving",
-                    std::to_string(z3_timeout_opt))},
-      {"-v", kind::Flag, {},
-       with_default(" make the inductive invariant checker verbose",
-                    verbosity_opt ? "true" : "false")},
-      {"-help", kind::Help, {}, " Display this list of options"},
-      {"--help", kind::Help, {}, " Display this list of options"},
-  };
-  usage_msg = "Usage: " + program + " [option ...] [source-file]\n";
-}
-
-// The length of the documentation's first word and the blanks after it.
-std::size_t first_word_length(const std::string &doc) {
-  std::size_t n = 0;
-  while (n < doc.size() && doc[n] != ' ')
-    ++n;
-  while (n < doc.size() && doc[n] == ' ')
-    ++n;
-  return n;
-}
-
-std::string help_text() {
-  auto key_width = [](const arg_spec &a) {
-    return a.k == kind::Choice ? a.keyword.size() : a.keyword.size() + first_word_length(a.doc);
-  };
-  std::size_t width = 0;
-  for (const auto &a : arg_spec_list)
-    width = std::max(width, key_width(a));
-  std::string text = usage_msg + "\n";
-  for (const auto &a : arg_spec_list) {
-    std::size_t fw = first_word_length(a.doc);
-    text += "  " + a.keyword + " ";
-    if (a.k == kind::Choice) {
-      text += "{";
-      for (std::size_t i = 0; i < a.choices.size(); ++i)
-        text += (i ? "|" : "") + a.choices[i];
-      text += "}\n";
-      text += std::string((width > fw ? width - fw : 0) + 3, ' ') + a.doc + "\n";
-    } else {
-      std::size_t used = a.keyword.size() + fw;
-      text += a.doc.substr(0, fw) + std::string(width > used ? width - used : 0, ' ') +
-              a.doc.substr(fw) + "\n";
-    }
-  }
-  return text;
-}
-
-// Writes the error line and the help on standard error; status 2.
-[[noreturn]] void fail(const std::string &line) {
-  std::fputs(line.c_str(), stderr);
-  std::fputs(help_text().c_str(), stderr);
-  throw Exit{2};
-}
-
-[[noreturn]] void wrong_argument(const std::string &program, const std::string &argument,
-                                 const std::string &word, const std::string &expected) {
-  fail(program + ": wrong argument '" + argument + "'; option '" + word + "' expects " +
-       expected + ".\n");
-}
-
-// Parses the words after the program's path with the option table and sets
-// the settings; returns the source file, if any. After the help or an error
-// it ends the run.
-std::optional<std::string> parse(const std::string &program, const std::vector<std::string> &words) {
-  std::optional<std::string> source;
-  auto find = [](std::string_view keyword) -> const arg_spec * {
-    for (const auto &a : arg_spec_list)
-      if (a.keyword == keyword)
-        return &a;
-    return nullptr;
-  };
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string &word = words[i];
-    if (word.empty() || word[0] != '-') {
-      if (source)
-        fail(program + ": unexpected argument `" + word +
-             "' (multiple input files are not allowed).\n");
-      source = word;
-      continue;
-    }
-    const arg_spec *spec = find(word);
-    std::optional<std::string> joined;
-    if (!spec) {
-      std::size_t eq = word.find('=');
-      if (eq != std::string::npos)
-        spec = find(std::string_view(word).substr(0, eq));
-      if (!spec)
-        fail(program + ": unknown option '" + word + "'.\n");
-      joined = word.substr(eq + 1);
-    }
-    if (spec->k == kind::Flag || spec->k == kind::Help) {
-      if (joined)
-        wrong_argument(program, *joined, word, "no argument");
-      if (spec->k == kind::Help) {
-        std::fputs(help_text().c_str(), stdout);
-        throw Exit{0};
-      }
-      verbosity_opt = true;
-      continue;
-    }
-    std::string argument;
-    if (joined) {
-      argument = *joined;
-    } else if (i + 1 < words.size()) {
-      argument = words[++i];
-    } else {
-      fail(program + ": option '" + word + "' needs an argument.\n");
-    }
-    switch (spec->k) {
-    case kind::Choice: {
-      bool found = false;
-      std::string expected = "one of:";
-      for (const auto &c : spec->choices) {
-        found = found || c == argument;
-        expected += " " + c;
-      }
-      if (!found)
-        wrong_argument(program, argument, word, expected);
-      *spec->setting = argument;
-      break;
-    }
-    case kind::Text:
-      region_opt = argument;
-      break;
-    case kind::Integer: {
-      std::optional<int64_t> n = int_of_string(argument);
-      if (!n)
-        wrong_argument(program, argument, word, "an integer");
-      if (*n < 0)
-        fail(program + ": Incorrect negative value `" + std::to_string(*n) +
-             "' for option -z3-timeout.\n");
-      z3_timeout_opt = *n;
-      break;
-    }
-    default:
-      break;
-    }
-  }
-  return source;
-}
-
-} // namespace CommandLine
-
 // The extension of a file name: in its last path component, from the last "."
 // to the end, provided something other than "." stands before that dot.
 std::optional<std::string> extension(const std::string &filename) {
@@ -313,7 +75,6 @@ std::FILE *open_in(const std::string &path) {
 
 int run(int argc, char **argv) {
   std::string program = argc > 0 ? argv[0] : "";
-  CommandLine::make_arg_spec_list(program);
 
   // The margin of standard output, from COLUMNS when it holds an integer.
   std::optional<int64_t> columns;
@@ -321,12 +82,22 @@ int run(int argc, char **argv) {
     columns = CommandLine::int_of_string(value);
   Format::set_margin(columns ? *columns : 78);
 
-  std::optional<std::string> filename =
-      CommandLine::parse(program, std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  CommandLine::options opts;
+  try {
+    opts = CommandLine::parse(program,
+                              std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  } catch (const CommandLine::Help &help) {
+    std::fputs(help.text.c_str(), stdout);
+    throw Exit{0};
+  } catch (const CommandLine::Bad_usage &bad) {
+    std::fputs(bad.text.c_str(), stderr);
+    throw Exit{2};
+  }
+  const std::optional<std::string> &filename = opts.source;
   std::string input_name = filename ? *filename : "<stdin>";
 
   Automaton::format format;
-  const std::string &fmt = CommandLine::format_opt;
+  const std::string &fmt = opts.format;
   if (fmt == "aut") {
     format = Automaton::format::Aut;
   } else if (fmt == "prg") {
@@ -357,11 +128,11 @@ int run(int argc, char **argv) {
   const Automaton::t automaton = std::move(*read);
 
   std::unique_ptr<z3::context> ctx =
-      Z3Helper::mk_context({{"timeout", std::to_string(CommandLine::z3_timeout_opt)}});
+      Z3Helper::mk_context({{"timeout", std::to_string(opts.z3_timeout)}});
 
   Z3Helper::regmap regmap;
-  if (CommandLine::region_opt) {
-    const std::string &region_file = *CommandLine::region_opt;
+  if (opts.region) {
+    const std::string &region_file = *opts.region;
     std::FILE *file = open_in(region_file);
     try {
       Lexing::in_channel input(file);
@@ -375,9 +146,9 @@ int run(int argc, char **argv) {
   }
 
   bool forward;
-  if (CommandLine::analysis_opt == "fwd")
+  if (opts.analysis == "fwd")
     forward = true;
-  else if (CommandLine::analysis_opt == "bwd")
+  else if (opts.analysis == "bwd")
     forward = false;
   else
     throw Internal_error{};
@@ -405,9 +176,9 @@ int run(int argc, char **argv) {
   bool result;
   try {
     result = forward ? InductiveInvariantChecking::fwd_verify(*ctx, automaton, region,
-                                                              CommandLine::verbosity_opt)
+                                                              opts.verbose)
                      : InductiveInvariantChecking::bwd_verify(*ctx, automaton, region,
-                                                              CommandLine::verbosity_opt);
+                                                              opts.verbose);
   } catch (const InductiveInvariantChecking::Sat_failure &e) {
     auto formulas = Print::list_printer_from_printer(",@ ", Z3Helper::print);
     Format::printf("@.@[<v 3>Unable to determine satisfiability of:@,@[%a@]@]@.", formulas,

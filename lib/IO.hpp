@@ -21,9 +21,15 @@ struct Sys_error : std::runtime_error {
 using range = std::pair<Lexing::position, Lexing::position>;
 
 // The one exception of all readers; it carries the finished message.
+// The message is kept whole as a string: the offending text may hold NUL
+// bytes, which what() would cut the message at.
 struct Read_error : std::runtime_error {
-  using std::runtime_error::runtime_error;
-  std::string message() const { return what(); }
+  explicit Read_error(std::string message)
+      : std::runtime_error(message), message_(std::move(message)) {}
+  const std::string &message() const { return message_; }
+
+private:
+  std::string message_;
 };
 
 range range_of_lexbuf(const Lexing::lexbuf &lb);

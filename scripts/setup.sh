@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing quarn need, when missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libz3-dev bison libgtest-dev libbenchmark-dev)
+packages=(cmake ninja-build g++ pkg-config libz3-dev bison libgtest-dev libbenchmark-dev
+          clang-14 libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

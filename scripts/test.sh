@@ -17,3 +17,7 @@ run() {
 run build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run build/sanitize -DCMAKE_BUILD_TYPE=Debug -DQUARN_SANITIZE=ON -DQUARN_BENCHMARKS=OFF
+
+# A short fuzzing run of every reader and of the command line (20 s each, in
+# parallel); scripts/fuzz.sh without an argument runs them for long.
+bash scripts/fuzz.sh 20

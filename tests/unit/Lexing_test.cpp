@@ -176,6 +176,12 @@ TEST(IO, ReadErrorMessages) {
     EXPECT_EQ(read_error_message(*lb, "given", "syntax error"),
               "line 2, char 4-7: syntax error: `given'");
   }
+  // A NUL byte in the quoted text does not cut the message short.
+  {
+    auto [in, lb] = at_token("a", 0);
+    EXPECT_EQ(read_error_message(*lb, std::string_view("x\0y", 3), "lexical error"),
+              std::string("line 1, char 0-1: lexical error: `x") + '\0' + "y'");
+  }
   {
     auto [in, lb] = at_token("a\n", 1);
     EXPECT_EQ(read_error_message(*lb, std::nullopt, "syntax error"),
