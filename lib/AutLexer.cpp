@@ -43,16 +43,9 @@ parser::symbol_type word(Lexing::lexbuf &lb) {
 } // namespace
 
 parser::symbol_type token(Lexing::lexbuf &lb) {
-  // Blanks, line feeds and comments are passed over in this loop, so the
-  // call depth does not grow with them.
-  for (;;) {
-    if (Lexing::skip_blank_or_newline(lb))
-      continue;
+  Lexing::skip_layout(lb);
+  {
     int c = lb.peek();
-    if (c == '#') {
-      Lexing::skip_line_comment(lb);
-      continue;
-    }
     if (Lexing::is_ident_char(c))
       return word(lb);
     lb.start_token();

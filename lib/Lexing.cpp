@@ -119,6 +119,16 @@ void skip_line_comment(lexbuf &lb) {
   }
 }
 
+void skip_layout(lexbuf &lb) {
+  for (;;) {
+    if (skip_blank_or_newline(lb))
+      continue;
+    if (lb.peek() != '#')
+      return;
+    skip_line_comment(lb);
+  }
+}
+
 word match_word(lexbuf &lb) {
   lb.start_token();
   std::size_t n = 0;

@@ -89,6 +89,10 @@ bool skip_blank_or_newline(lexbuf &lb);
 // up to the next line feed (not included) or the end of input.
 void skip_line_comment(lexbuf &lb);
 
+// Passes over every blank, line feed and "#" comment that comes next, in a
+// loop, so the call depth does not grow with them.
+void skip_layout(lexbuf &lb);
+
 // The largest literal value.
 constexpr int64_t max_literal = 4611686018427387903;
 

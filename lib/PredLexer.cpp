@@ -26,14 +26,9 @@ parser::symbol_type take(Lexing::lexbuf &lb, std::size_t n,
 } // namespace
 
 parser::symbol_type token(Lexing::lexbuf &lb) {
-  for (;;) {
-    if (Lexing::skip_blank_or_newline(lb))
-      continue;
+  Lexing::skip_layout(lb);
+  {
     int c = lb.peek();
-    if (c == '#') {
-      Lexing::skip_line_comment(lb);
-      continue;
-    }
     if (c == -1) {
       match(lb, 0);
       return parser::make_TK_EOF(here(lb));
