@@ -16,28 +16,16 @@ IO::range take(Lexing::lexbuf &lb, std::size_t n) {
   return IO::range_of_lexbuf(lb);
 }
 
+// Keywords only as whole words: a longer or differently cased run is an
+// identifier.
+const Lexing::keyword<parser> keywords[] = {{"var", parser::make_TK_VAR},
+                                            {"from", parser::make_TK_FROM},
+                                            {"initial", parser::make_TK_INITIAL},
+                                            {"final", parser::make_TK_FINAL},
+                                            {"skip", parser::make_TK_SKIP}};
+
 parser::symbol_type word(Lexing::lexbuf &lb) {
-  Lexing::word w = Lexing::match_word(lb);
-  IO::range r = IO::range_of_lexbuf(lb);
-  if (w.literal) {
-    if (!w.value)
-      throw Error();
-    return parser::make_TK_NAT(*w.value, r);
-  }
-  // Keywords only as whole words: a longer or differently cased run is an
-  // identifier.
-  const std::string &s = w.text;
-  if (s == "var")
-    return parser::make_TK_VAR(r);
-  if (s == "from")
-    return parser::make_TK_FROM(r);
-  if (s == "initial")
-    return parser::make_TK_INITIAL(r);
-  if (s == "final")
-    return parser::make_TK_FINAL(r);
-  if (s == "skip")
-    return parser::make_TK_SKIP(r);
-  return parser::make_TK_STR(std::move(w.text), r);
+  return Lexing::word_token<parser, Error>(lb, keywords);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Lexing {
 
@@ -108,5 +109,28 @@ struct word {
 // Matches the word at the current position (which must start with an
 // identifier character) as the current token.
 word match_word(lexbuf &lb);
+
+// A keyword of a language and the maker of its token.
+template <typename Parser>
+using keyword = std::pair<std::string_view,
+                          typename Parser::symbol_type (*)(typename Parser::location_type)>;
+
+// Matches the word at the current position as a token of a language: a
+// literal (Error when it is above max_literal), one of the keywords when its
+// whole text is one, otherwise an identifier.
+template <typename Parser, typename Error, std::size_t N>
+typename Parser::symbol_type word_token(lexbuf &lb, const keyword<Parser> (&keywords)[N]) {
+  word w = match_word(lb);
+  typename Parser::location_type r{lb.start_p(), lb.curr_p()};
+  if (w.literal) {
+    if (!w.value)
+      throw Error();
+    return Parser::make_TK_NAT(*w.value, r);
+  }
+  for (const auto &[text, make] : keywords)
+    if (w.text == text)
+      return make(r);
+  return Parser::make_TK_STR(std::move(w.text), r);
+}
 
 } // namespace Lexing

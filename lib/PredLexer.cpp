@@ -34,17 +34,9 @@ parser::symbol_type token(Lexing::lexbuf &lb) {
       return parser::make_TK_EOF(here(lb));
     }
     if (Lexing::is_ident_char(c)) {
-      Lexing::word w = Lexing::match_word(lb);
-      if (w.literal) {
-        if (!w.value)
-          throw Error();
-        return parser::make_TK_NAT(*w.value, here(lb));
-      }
-      if (w.text == "tt")
-        return parser::make_TK_TRUE(here(lb));
-      if (w.text == "ff")
-        return parser::make_TK_FALSE(here(lb));
-      return parser::make_TK_STR(std::move(w.text), here(lb));
+      static const Lexing::keyword<parser> keywords[] = {{"tt", parser::make_TK_TRUE},
+                                                         {"ff", parser::make_TK_FALSE}};
+      return Lexing::word_token<parser, Error>(lb, keywords);
     }
     switch (c) {
     case '+':

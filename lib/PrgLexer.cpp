@@ -47,31 +47,13 @@ void skip_comment(Lexing::lexbuf &lb) {
   }
 }
 
-symbol word(Lexing::lexbuf &lb) {
-  Lexing::word w = Lexing::match_word(lb);
-  IO::range r = IO::range_of_lexbuf(lb);
-  if (w.literal) {
-    if (!w.value)
-      throw Error();
-    return parser::make_TK_NAT(*w.value, r);
-  }
-  const std::string &s = w.text;
-  if (s == "int")
-    return parser::make_TK_VAR(r);
-  if (s == "assert")
-    return parser::make_TK_ASSERT(r);
-  if (s == "if")
-    return parser::make_TK_IF(r);
-  if (s == "else")
-    return parser::make_TK_ELSE(r);
-  if (s == "while")
-    return parser::make_TK_WHILE(r);
-  if (s == "for")
-    return parser::make_TK_FOR(r);
-  if (s == "skip")
-    return parser::make_TK_SKIP(r);
-  return parser::make_TK_STR(std::move(w.text), r);
-}
+const Lexing::keyword<parser> keywords[] = {
+    {"int", parser::make_TK_VAR},     {"assert", parser::make_TK_ASSERT},
+    {"if", parser::make_TK_IF},       {"else", parser::make_TK_ELSE},
+    {"while", parser::make_TK_WHILE}, {"for", parser::make_TK_FOR},
+    {"skip", parser::make_TK_SKIP}};
+
+symbol word(Lexing::lexbuf &lb) { return Lexing::word_token<parser, Error>(lb, keywords); }
 
 } // namespace
 
