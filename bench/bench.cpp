@@ -90,7 +90,7 @@ void BM_ReadPrg(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadPrg)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-std::unique_ptr<z3::context> run_context() { return Z3Helper::mk_context({{"timeout", "10000"}}); }
+Z3Helper::context_ptr run_context() { return Z3Helper::mk_context({{"timeout", "10000"}}); }
 
 // A region file of range(0) entries, read into a fresh context each time, so
 // that no term is already known to the solver library.

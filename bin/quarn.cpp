@@ -127,7 +127,7 @@ int run(int argc, char **argv) {
   std::fclose(source);
   const Automaton::t automaton = std::move(*read);
 
-  std::unique_ptr<z3::context> ctx =
+  Z3Helper::context_ptr ctx =
       Z3Helper::mk_context({{"timeout", std::to_string(opts.z3_timeout)}});
 
   Z3Helper::regmap regmap;

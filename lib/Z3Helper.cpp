@@ -2,19 +2,36 @@
 
 #include "Print.hpp"
 
+#include <new>
+
 namespace Z3Helper {
 
-std::unique_ptr<z3::context>
-mk_context(const std::vector<std::pair<std::string, std::string>> &settings) {
-  std::unique_ptr<z3::context> ctx;
+void context_deleter::operator()(z3::context *ctx) const {
+  Z3_context raw = *ctx;
+  delete scoped;
+  Z3_del_context(raw);
+}
+
+context_ptr mk_context(const std::vector<std::pair<std::string, std::string>> &settings) {
+  Z3_context raw;
   {
     z3::config cfg; // Z3_mk_config; Z3_del_config at the end of this block
     for (const auto &[key, value] : settings)
       cfg.set(key.c_str(), value.c_str()); // Z3_set_param_value
-    // Z3_mk_context_rc, then the null error handler, so that errors arrive
-    // only through the error code, and the SMT-LIB 2 compliant print mode.
-    ctx = std::make_unique<z3::context>(cfg);
+    raw = Z3_mk_context_rc(cfg);
   }
+  if (!raw)
+    throw std::bad_alloc();
+  z3::scoped_context *scoped;
+  try {
+    // The null error handler, so that errors arrive only through the error
+    // code, and the SMT-LIB 2 compliant print mode.
+    scoped = new z3::scoped_context(raw);
+  } catch (...) {
+    Z3_del_context(raw);
+    throw;
+  }
+  context_ptr ctx(&(*scoped)(), context_deleter{scoped});
   check(*ctx);
   return ctx;
 }

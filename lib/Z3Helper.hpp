@@ -17,11 +17,20 @@
 
 namespace Z3Helper {
 
+// The run's context wraps a library context made by hand (z3::scoped_context,
+// which does not take it over), so that a context the library could not make
+// is seen before anything uses it; the deleter gives both back.
+struct context_deleter {
+  z3::scoped_context *scoped = nullptr;
+  void operator()(z3::context *ctx) const;
+};
+using context_ptr = std::unique_ptr<z3::context, context_deleter>;
+
 // Makes the run's context from its settings, in order (the driver passes the
 // single setting "timeout"): terms print in SMT-LIB 2 syntax and errors come
 // only through the error code, which z3::context turns into z3::exception.
-std::unique_ptr<z3::context>
-mk_context(const std::vector<std::pair<std::string, std::string>> &settings);
+// Raises std::bad_alloc when the library has no memory left for a context.
+context_ptr mk_context(const std::vector<std::pair<std::string, std::string>> &settings);
 
 // Throws z3::exception when the context's error code is set.
 void check(z3::context &ctx);

@@ -11,7 +11,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
-  static const std::unique_ptr<z3::context> ctx = Z3Helper::mk_context({{"timeout", "1000"}});
+  static const Z3Helper::context_ptr ctx = Z3Helper::mk_context({{"timeout", "1000"}});
   Fuzz::check_read([&] {
     Lexing::in_channel input =
         IO::in_channel_of_string(std::string(reinterpret_cast<const char *>(data), size));

@@ -23,7 +23,7 @@ Command::t assign(const char *x, ptr e) { return Command::Assign{x, std::move(e)
 Command::t guard(ptr l, rel o, ptr r) { return Command::Guard{{std::move(l), o, std::move(r)}}; }
 
 struct CommandSemanticsTest : testing::Test {
-  std::unique_ptr<z3::context> owner = Z3Helper::mk_context({{"timeout", "10000"}});
+  Z3Helper::context_ptr owner = Z3Helper::mk_context({{"timeout", "10000"}});
   z3::context &ctx = *owner;
 
   bool has_model(const z3::expr &f) {

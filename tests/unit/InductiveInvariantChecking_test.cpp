@@ -35,7 +35,7 @@ struct Outcome {
 };
 
 struct CheckingTest : testing::Test {
-  std::unique_ptr<z3::context> owner = Z3Helper::mk_context({{"timeout", "10000"}});
+  Z3Helper::context_ptr owner = Z3Helper::mk_context({{"timeout", "10000"}});
   z3::context &ctx = *owner;
   z3::expr x = Z3Helper::mk_const(ctx, "x"), y = Z3Helper::mk_const(ctx, "y"),
            z = Z3Helper::mk_const(ctx, "z");

@@ -89,7 +89,7 @@ V kinds(const std::string &input) {
 
 class PredTest : public ::testing::Test {
 protected:
-  std::unique_ptr<z3::context> ctx = Z3Helper::mk_context({{"timeout", "10000"}});
+  Z3Helper::context_ptr ctx = Z3Helper::mk_context({{"timeout", "10000"}});
 
   // The message of the read error that `read` raises, or "" when it reads.
   template <typename F> static std::string error_of(F &&read) {

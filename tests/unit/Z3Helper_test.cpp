@@ -12,7 +12,7 @@
 namespace {
 
 struct Z3HelperTest : testing::Test {
-  std::unique_ptr<z3::context> owner = Z3Helper::mk_context({{"timeout", "10000"}});
+  Z3Helper::context_ptr owner = Z3Helper::mk_context({{"timeout", "10000"}});
   z3::context &ctx = *owner;
 
   z3::expr num(int64_t v) { return Z3Helper::mk_numeral(ctx, v); }
