@@ -47,6 +47,9 @@ struct Exit {
   int status;
 };
 
+// The longest time-out, in milliseconds, that the solver library can hold.
+constexpr int64_t max_timeout = 4294967295;
+
 // The extension of a file name: in its last path component, from the last "."
 // to the end, provided something other than "." stands before that dot.
 std::optional<std::string> extension(const std::string &filename) {
@@ -127,8 +130,10 @@ int run(int argc, char **argv) {
   std::fclose(source);
   const Automaton::t automaton = std::move(*read);
 
-  Z3Helper::context_ptr ctx =
-      Z3Helper::mk_context({{"timeout", std::to_string(opts.z3_timeout)}});
+  // The library holds the time-out in 32 bits, which a longer one would wrap
+  // around; it gets the longest it can hold instead.
+  Z3Helper::context_ptr ctx = Z3Helper::mk_context(
+      {{"timeout", std::to_string(std::min<int64_t>(opts.z3_timeout, max_timeout))}});
 
   Z3Helper::regmap regmap;
   if (opts.region) {
@@ -161,7 +166,9 @@ int run(int argc, char **argv) {
   Format::printf("@]@.");
   Format::printf("@.@[Inductive invariant checking: %s@]@.", direction);
 
-  z3::expr ff = ctx->bool_val(false);
+  Z3_ast false_ast = Z3_mk_false(*ctx);
+  Z3Helper::check(*ctx);
+  z3::expr ff(*ctx, false_ast);
   // The region of a location: the formula listed under its printed name, or
   // false. Names are unique in the region list; the first one would win.
   std::map<std::string, z3::expr> by_name;
