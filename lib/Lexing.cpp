@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace Lexing {
 
 std::size_t in_channel::read(char *dst, std::size_t n) {
@@ -15,23 +17,19 @@ std::size_t in_channel::read(char *dst, std::size_t n) {
     pos_ += k;
     return k;
   }
-  // A read ends after a line feed, so that on a terminal or a pipe it returns
-  // what has arrived instead of waiting for a whole block.
-  std::size_t k = 0;
-  while (k < n) {
-    int c = getc_unlocked(file_);
-    if (c == EOF) {
-      if (std::ferror(file_)) {
-        int err = errno;
-        throw IO::Sys_error(std::strerror(err));
-      }
-      break;
+  // One read of the stream's descriptor: it returns the bytes that have
+  // arrived, so that on a terminal or a pipe the tokenizer sees them at once
+  // instead of waiting for a whole block or line. The stream's own buffer is
+  // never used.
+  for (;;) {
+    ssize_t k = ::read(fileno(file_), dst, n);
+    if (k >= 0)
+      return static_cast<std::size_t>(k);
+    if (errno != EINTR) {
+      int err = errno;
+      throw IO::Sys_error(std::strerror(err));
     }
-    dst[k++] = static_cast<char>(c);
-    if (c == '\n')
-      break;
   }
-  return k;
 }
 
 bool lexbuf::fill() {

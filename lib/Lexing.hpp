@@ -33,7 +33,7 @@ public:
   in_channel &operator=(const in_channel &) = delete;
   in_channel(in_channel &&) = default;
   // Reads at most n bytes into dst; 0 at the end of input. A read from a
-  // stdio stream ends after a line feed.
+  // stdio stream returns what has arrived, waiting only while nothing has.
   std::size_t read(char *dst, std::size_t n);
   std::FILE *file() const { return file_; }
 

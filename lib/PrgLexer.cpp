@@ -78,7 +78,10 @@ symbol token(Lexing::lexbuf &lb) {
     if (Lexing::is_ident_char(c))
       return word(lb);
 
-    int d = lb.peek(1);
+    // The byte after an operator is looked at only where it could make a
+    // longer token, so a token at the end of what has arrived on a pipe is
+    // returned without waiting for more.
+    auto second = [&lb](int d) { return lb.peek(1) == d; };
     switch (c) {
     case ';':
       return parser::make_TK_SEMICOLON(match(lb, 1));
@@ -97,17 +100,17 @@ symbol token(Lexing::lexbuf &lb) {
     case '/':
       return parser::make_TK_DIV(match(lb, 1));
     case '=':
-      return d == '=' ? parser::make_TK_EQ(match(lb, 2)) : parser::make_TK_ASSIGN(match(lb, 1));
+      return second('=') ? parser::make_TK_EQ(match(lb, 2)) : parser::make_TK_ASSIGN(match(lb, 1));
     case '<':
-      return d == '=' ? parser::make_TK_LEQ(match(lb, 2)) : parser::make_TK_LST(match(lb, 1));
+      return second('=') ? parser::make_TK_LEQ(match(lb, 2)) : parser::make_TK_LST(match(lb, 1));
     case '>':
-      return d == '=' ? parser::make_TK_GEQ(match(lb, 2)) : parser::make_TK_GST(match(lb, 1));
+      return second('=') ? parser::make_TK_GEQ(match(lb, 2)) : parser::make_TK_GST(match(lb, 1));
     case '+':
-      return d == '+' ? parser::make_TK_INC(match(lb, 2)) : parser::make_TK_ADD(match(lb, 1));
+      return second('+') ? parser::make_TK_INC(match(lb, 2)) : parser::make_TK_ADD(match(lb, 1));
     case '-':
-      return d == '-' ? parser::make_TK_DEC(match(lb, 2)) : parser::make_TK_SUB(match(lb, 1));
+      return second('-') ? parser::make_TK_DEC(match(lb, 2)) : parser::make_TK_SUB(match(lb, 1));
     case '!':
-      if (d == '=')
+      if (second('='))
         return parser::make_TK_NEQ(match(lb, 2));
       fail(lb, 1);
     default:

@@ -56,5 +56,42 @@ mkfifo pipe
 check "closed pipe" 2 'Fatal error: exception Sys_error("Broken pipe")' \
   bash -c 'exec 4<>pipe 5>pipe; exec 4<&-; exec -a quarn "$0" -region counter.reg counter.aut >&5' "$bin"
 
+# Input is tokenized as its bytes arrive: an error is reported while the
+# writer still holds the pipe open, not once the input ends.
+# arriving NAME INPUT EXPECTED-STDERR [stdin|region] ARGS...
+arriving() {
+  local name=$1 input=$2 want_err=$3 via=$4
+  shift 4
+  rm -f arrive.fifo
+  mkfifo arrive.fifo
+  if [ "$via" = stdin ]; then
+    run "$@" <arrive.fifo >/dev/null 2>arrive.err &
+  else
+    run -region arrive.fifo "$@" >/dev/null 2>arrive.err &
+  fi
+  local pid=$! waited=1 i
+  exec 6<>arrive.fifo
+  printf '%s' "$input" >&6
+  for ((i = 0; i < 600; i++)); do
+    kill -0 "$pid" 2>/dev/null || { waited=0; break; }
+    sleep 0.1
+  done
+  exec 6>&-
+  wait "$pid"
+  local status=$? err
+  err=$(cat arrive.err)
+  if [ "$waited" = 1 ] || [ "$status" != 1 ] || [ "$err" != "$want_err" ]; then
+    echo "$name: expected status 1 and stderr <$want_err> before the input ended," \
+      "got $status and <$err> (waited for the end: $waited)"
+    fails=$((fails + 1))
+  fi
+}
+arriving "automaton on a pipe" 'a { } }' \
+  '<stdin>: line 1, char 6-7: syntax error: `}'"'" stdin -format aut
+arriving "program on a pipe" 'int main() { x = ;' \
+  '<stdin>: line 1, char 17-18: syntax error: `;'"'" stdin -format prg
+arriving "region on a pipe" 'l0 : ;' \
+  'arrive.fifo: line 1, char 5-6: syntax error: `;'"'" region counter.aut
+
 [ "$fails" -eq 0 ] && echo "all fault cases passed"
 exit $((fails > 0))
