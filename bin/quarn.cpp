@@ -12,6 +12,7 @@
 #include "Format.hpp"
 #include "IO.hpp"
 #include "InductiveInvariantChecking.hpp"
+#include "LargeStack.hpp"
 #include "Lexing.hpp"
 #include "Print.hpp"
 #include "Z3Helper.hpp"
@@ -49,6 +50,15 @@ struct Exit {
 
 // The longest time-out, in milliseconds, that the solver library can hold.
 constexpr int64_t max_timeout = 4294967295;
+
+// The run's stack ran out.
+struct Stack_overflow {};
+
+// The address space reserved for the run's stack: the solver library takes
+// about 1.6 KB of stack per nested division in a command when it checks it
+// (160 MB for 100,000), and some 200 bytes per right-nested division in a
+// region. At these depths memory runs out before this stack does.
+constexpr std::size_t stack_size = std::size_t{1} << 30;
 
 // The extension of a file name: in its last path component, from the last "."
 // to the end, provided something other than "." stands before that dot.
@@ -238,6 +248,8 @@ std::string describe(std::exception_ptr failure) {
     return "Z3.Error(" + quoted(e.msg()) + ")";
   } catch (const Internal_error &) {
     return "Quarn.Internal_error";
+  } catch (const Stack_overflow &) {
+    return "Stack_overflow";
   } catch (const std::bad_alloc &) {
     return "Out_of_memory";
   } catch (const std::exception &e) {
@@ -247,29 +259,15 @@ std::string describe(std::exception_ptr failure) {
   }
 }
 
-} // namespace Quarn
-
-int main(int argc, char **argv) {
-  // A closed pipe on standard output is reported as a failed write, not by a
-  // signal that would end the process without a word.
-  std::signal(SIGPIPE, SIG_IGN);
-  int status;
-  std::exception_ptr failure;
+// Ends a run: flushes the formatters and standard output, so that the
+// report printed so far is complete, then reports the failure that ended the
+// run, if any; a write that fails on the way is a failure too, so that no
+// report is lost silently. Returns the exit status.
+int finish(int status, std::exception_ptr failure) {
   auto fail = [&](std::exception_ptr e) {
     if (!failure)
       failure = e;
-    status = 2;
   };
-  try {
-    status = Quarn::run(argc, argv);
-  } catch (const Quarn::Exit &e) {
-    status = e.status;
-  } catch (...) {
-    fail(std::current_exception());
-  }
-  // Pending output is flushed at the end of the process, normal or not; a
-  // write that fails then (a full disk, a closed pipe) ends the run as a
-  // failure too, so that no report is lost silently.
   try {
     Format::flush_std_formatters();
   } catch (...) {
@@ -277,9 +275,49 @@ int main(int argc, char **argv) {
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
     fail(std::make_exception_ptr(IO::Sys_error(std::strerror(errno ? errno : EIO))));
-  if (failure) {
-    std::fprintf(stderr, "Fatal error: exception %s\n", Quarn::describe(failure).c_str());
-    std::fflush(stderr);
-  }
+  if (!failure)
+    return status;
+  std::fprintf(stderr, "Fatal error: exception %s\n", describe(failure).c_str());
+  std::fflush(stderr);
+  return 2;
+}
+
+// An exception that escapes a thread, the solver library's own threads among
+// them, ends the process like any other unexpected failure.
+[[noreturn]] void on_terminate() {
+  std::exception_ptr failure = std::current_exception();
+  if (!failure)
+    std::abort();
+  std::_Exit(finish(2, failure));
+}
+
+} // namespace Quarn
+
+int main(int argc, char **argv) {
+  // A closed pipe on standard output is reported as a failed write, not by a
+  // signal that would end the process without a word.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::set_terminate(Quarn::on_terminate);
+  int status = 0;
+  std::exception_ptr failure;
+  auto whole_run = [&] {
+    try {
+      status = Quarn::run(argc, argv);
+    } catch (const Quarn::Exit &e) {
+      status = e.status;
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  };
+  bool overflowed =
+      LargeStack::run(Quarn::stack_size, whole_run) == LargeStack::outcome::overflowed;
+  if (overflowed)
+    failure = std::make_exception_ptr(Quarn::Stack_overflow{});
+  // Pending output is flushed at the end of the process, normal or not.
+  status = Quarn::finish(status, failure);
+  // After an overflow the abandoned run's objects are left as they stand:
+  // the process ends without destroying anything.
+  if (overflowed)
+    std::_Exit(status);
   return status;
 }

@@ -93,5 +93,41 @@ arriving "program on a pipe" 'int main() { x = ;' \
 arriving "region on a pipe" 'l0 : ;' \
   'arrive.fifo: line 1, char 5-6: syntax error: `;'"'" region counter.aut
 
+# Limits of the process: a sanitizer's shadow memory does not fit under an
+# address-space limit, so these run only in a plain build.
+if ! ldd "$bin" 2>/dev/null | grep -q libasan; then
+  # No memory for the solver's context.
+  check "no memory for the context" 2 'Fatal error: exception Out_of_memory' \
+    bash -c 'ulimit -v 36000; exec -a quarn "$0" -region counter.reg counter.aut' "$bin"
+
+  # An automaton whose first location is checked with a deep term.
+  awk 'BEGIN { printf "deep { var x; initial a; final b; from a | x := x";
+               for (i = 0; i < 3000; i++) printf " / 2"; print " --> c; }" }' >deep.aut
+
+  # The large stack cannot be reserved, so the run goes on the ordinary stack,
+  # which the deep term then exhausts: the report so far, then one line.
+  printf 'a : tt;\nb : ff;\nc : x > -1 || x < 0;\n' >deep.reg
+  bash -c 'ulimit -v 1000000; ulimit -s 1024; exec -a quarn "$0" -region deep.reg deep.aut' \
+    "$bin" >deep.out 2>deep.err
+  status=$?
+  if [ "$status" != 2 ] || [ "$(cat deep.err)" != 'Fatal error: exception Stack_overflow' ] ||
+    [ "$(tail -n 1 deep.out)" != 'Inductive invariant checking: forward' ]; then
+    echo "stack exhausted: got status $status, stderr <$(cat deep.err)>," \
+      "last line of stdout <$(tail -n 1 deep.out)>"
+    fails=$((fails + 1))
+  fi
+
+  # Memory runs out inside the solver, in the run or in one of its own threads.
+  awk 'BEGIN { printf "a : x"; for (i = 0; i < 3000; i++) printf " / 2"; print " == 1;" }' \
+    >chain.reg
+  err=$(bash -c 'ulimit -v 1500000; exec -a quarn "$0" -region chain.reg deep.aut' "$bin" \
+    2>&1 >/dev/null)
+  status=$?
+  case "$status:$err" in
+    '2:Fatal error: exception Out_of_memory' | '2:Fatal error: exception Z3.Error("out of memory")') ;;
+    *) echo "memory exhausted in the solver: got status $status and <$err>"; fails=$((fails + 1)) ;;
+  esac
+fi
+
 [ "$fails" -eq 0 ] && echo "all fault cases passed"
 exit $((fails > 0))
