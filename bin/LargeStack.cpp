@@ -12,9 +12,9 @@ namespace LargeStack {
 
 namespace {
 
-// The addresses whose fault means that the guarded stack has run out: the
-// guard region below a stack of our own, or the gap below the ordinary stack
-// into which the kernel does not let it grow.
+// The size of the guard region below a stack of our own, and of the part of
+// the gap below the ordinary stack (into which the kernel does not let it
+// grow) whose faults are taken as that stack running out.
 constexpr std::size_t guard_size = std::size_t{1} << 20;
 
 // What the fault handler needs, set before the guarded call starts. Only one
@@ -27,8 +27,6 @@ struct guarded_stack {
   struct sigaction previous {};
 };
 guarded_stack guarded;
-
-std::size_t page_size() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
 
 void on_fault(int sig, siginfo_t *info, void *context) {
   auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
@@ -136,7 +134,7 @@ void *thread_main(void *arg) {
 // fn on a new thread with a stack of `size` bytes of its own; false when the
 // stack cannot be reserved or the thread cannot be started.
 bool on_new_stack(std::size_t size, const std::function<void()> &fn, outcome &result) {
-  std::size_t page = page_size();
+  auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   size = (size + page - 1) / page * page;
   std::size_t total = guard_size + size;
   void *memory = mmap(nullptr, total, PROT_NONE,

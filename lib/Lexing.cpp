@@ -41,7 +41,7 @@ bool lexbuf::fill() {
     curr_ -= tok_start_;
     tok_start_ = 0;
   }
-  // Read into a block of its own: a read may bring a single short line, and
+  // Read into a block of its own: a read may bring only a few bytes, and
   // growing the buffer by a whole block for it would cost a block each time.
   constexpr std::size_t block = 16384;
   char chunk[block];
