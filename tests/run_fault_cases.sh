@@ -118,9 +118,13 @@ if ! ldd "$bin" 2>/dev/null | grep -q libasan; then
   fi
 
   # Memory runs out inside the solver, in the run or in one of its own threads.
+  # The check runs for seconds before memory runs out, too close to the default
+  # time-out on a busy machine, so it gets an hour, which it cannot reach; not 0
+  # (no limit), because the solver starts its timer thread only for a time-out.
   awk 'BEGIN { printf "a : x"; for (i = 0; i < 3000; i++) printf " / 2"; print " == 1;" }' \
     >chain.reg
-  err=$(bash -c 'ulimit -v 1500000; exec -a quarn "$0" -region chain.reg deep.aut' "$bin" \
+  err=$(bash -c 'ulimit -v 1500000
+                 exec -a quarn "$0" -z3-timeout 3600000 -region chain.reg deep.aut' "$bin" \
     2>&1 >/dev/null)
   status=$?
   case "$status:$err" in
